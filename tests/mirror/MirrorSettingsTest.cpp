@@ -87,10 +87,9 @@ TEST(MirrorSettings, UnusableSettingsAreRefusedOnce) {
     } cases[] = {
         {"host=lab password=secret", QString::fromUtf8(kPasswordInSettingsReason)},
         {"postgresql://station:secret@lab/journal", QString::fromUtf8(kPasswordInSettingsReason)},
+        // libpq's own words follow, in the user's language.
         {"host=lab dbname",
-         QString::fromUtf8(kSettingsReason)
-             .arg(QStringLiteral("test"), QStringLiteral("missing \"=\" after \"dbname\" in "
-                                                         "connection info string"))},
+         QString::fromUtf8(kSettingsReason).arg(QStringLiteral("test"), QString())},
     };
     for (const auto& c : cases) {
         Pc pc;
@@ -98,7 +97,8 @@ TEST(MirrorSettings, UnusableSettingsAreRefusedOnce) {
         pc.startMirror(QString::fromLatin1(c.connection));
         WAIT_UNTIL_EQ(pc.state(), MirrorStatus::State::Refused, 5000);
         WAIT_PAST_POSTED_EVENTS();
-        EXPECT_EQ(pc.mirror->status().reason, c.reason) << c.connection;
+        EXPECT_TRUE(pc.mirror->status().reason.startsWith(c.reason))
+            << pc.mirror->status().reason.toStdString();
         EXPECT_EQ(pc.mirror->status().waitingRows, 2);
         ASSERT_EQ(pc.errors().size(), 1) << c.connection;
         EXPECT_FALSE(pc.errors().constFirst().contains(QLatin1String("secret")));
